@@ -1,5 +1,5 @@
-#include "host/core/ZWLocalTime.h"
 #include "host/store/ZWLoggerUrl.h"
+#include "host/core/ZWLocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ TEST(LoggerUrl, Forms)
         {"postgresql://zw@db.example:6543/energy", B::PostgreSQL, "", "db.example", 6543, "zw", "", "energy", 10},
         {"postgres://u:p%40ss@127.0.0.1/my%20db?connect_timeout=3&sslmode=require", B::PostgreSQL, "", "127.0.0.1",
             5432, "u", "p@ss", "my db", 3},
-        {"postgresql://localhost", B::None, "", "", 0, "", "", "", 0},                       // no database
-        {"postgresql://h/db?connect_timeout=0", B::None, "", "", 0, "", "", "", 0},          // out of range
-        {"postgresql://h/db?host=evil", B::None, "", "", 0, "", "", "", 0},                  // unknown option
+        {"postgresql://localhost", B::None, "", "", 0, "", "", "", 0},                          // no database
+        {"postgresql://h/db?connect_timeout=0", B::None, "", "", 0, "", "", "", 0},             // out of range
+        {"postgresql://h/db?host=evil", B::None, "", "", 0, "", "", "", 0},                     // unknown option
         {"postgresql://h/db?sslmode=require%20host%3Devil", B::None, "", "", 0, "", "", "", 0}, // not a plain word
         {"mysql://h/db", B::None, "", "", 0, "", "", "", 0},
         {"sqlite:", B::None, "", "", 0, "", "", "", 0},
@@ -66,14 +66,14 @@ TEST(LocalTime, GapsAndFoldsMapToTheFirstInstantShowingTheTime)
         ZWDateTime local;
         qint64 utc;
     } cases[] = {
-        {ZWDateTime::FromDMY(2025, 1, 6), 1736118000},                 // CET
-        {ZWDateTime::FromDMY(2025, 7, 1), 1751320800},                 // CEST
-        {ZWDateTime::FromDMY(2025, 3, 30, 1, 59, 59), 1743296399},     // just before the gap
-        {ZWDateTime::FromDMY(2025, 3, 30, 2, 0, 0), 1743296400},       // in the gap: the change, 03:00 CEST
+        {ZWDateTime::FromDMY(2025, 1, 6), 1736118000},             // CET
+        {ZWDateTime::FromDMY(2025, 7, 1), 1751320800},             // CEST
+        {ZWDateTime::FromDMY(2025, 3, 30, 1, 59, 59), 1743296399}, // just before the gap
+        {ZWDateTime::FromDMY(2025, 3, 30, 2, 0, 0), 1743296400},   // in the gap: the change, 03:00 CEST
         {ZWDateTime::FromDMY(2025, 3, 30, 2, 30, 0), 1743296400},
         {ZWDateTime::FromDMY(2025, 3, 30, 3, 0, 0), 1743296400},
-        {ZWDateTime::FromDMY(2025, 10, 26, 2, 30, 0), 1761438600},     // fold: first (CEST) occurrence
-        {ZWDateTime::FromDMY(2025, 10, 26, 3, 0, 0), 1761444000},      // after the fold, CET
+        {ZWDateTime::FromDMY(2025, 10, 26, 2, 30, 0), 1761438600}, // fold: first (CEST) occurrence
+        {ZWDateTime::FromDMY(2025, 10, 26, 3, 0, 0), 1761444000},  // after the fold, CET
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ZWLocalTime::ToUtc(c.local), c.utc) << c.local.ToIso().toStdString();
