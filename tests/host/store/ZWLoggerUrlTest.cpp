@@ -27,9 +27,11 @@ TEST(LoggerUrl, Forms)
         {"postgresql://zw@db.example:6543/energy", B::PostgreSQL, "", "db.example", 6543, "zw", "", "energy", 10},
         {"postgres://u:p%40ss@127.0.0.1/my%20db?connect_timeout=3&sslmode=require", B::PostgreSQL, "", "127.0.0.1",
             5432, "u", "p@ss", "my db", 3},
-        {"postgresql://localhost", B::None, "", "", 0, "", "", "", 0},                          // no database
-        {"postgresql://h/db?connect_timeout=0", B::None, "", "", 0, "", "", "", 0},             // out of range
-        {"postgresql://h/db?host=evil", B::None, "", "", 0, "", "", "", 0},                     // unknown option
+        {"postgresql://localhost", B::None, "", "", 0, "", "", "", 0},                // no database
+        {"postgresql://h/db?connect_timeout=0", B::None, "", "", 0, "", "", "", 0},   // out of range
+        {"postgresql://h/db?host=evil", B::None, "", "", 0, "", "", "", 0},           // unknown option
+        {"postgresql://h/db?statement_timeout=0", B::None, "", "", 0, "", "", "", 0}, // out of range
+        {"postgresql://h/db?statement_timeout=ten", B::None, "", "", 0, "", "", "", 0},
         {"postgresql://h/db?sslmode=require%20host%3Devil", B::None, "", "", 0, "", "", "", 0}, // not a plain word
         {"mysql://h/db", B::None, "", "", 0, "", "", "", 0},
         {"sqlite:", B::None, "", "", 0, "", "", "", 0},
@@ -53,6 +55,7 @@ TEST(LoggerUrl, Forms)
         if (c.backend == B::PostgreSQL) {
             EXPECT_EQ(url.port(), c.port) << c.text;
             EXPECT_EQ(url.connectTimeout(), c.timeout) << c.text;
+            EXPECT_EQ(url.statementTimeout(), 120) << c.text; // every query bounded by default
             EXPECT_FALSE(url.Display().contains(QStringLiteral("p@ss")));
         }
     }
