@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(LoggerUrl, Forms)
@@ -27,25 +29,11 @@ TEST(LoggerUrl, Forms)
         {"postgresql://zw@db.example:6543/energy", B::PostgreSQL, "", "db.example", 6543, "zw", "", "energy", 10},
         {"postgres://u:p%40ss@127.0.0.1/my%20db?connect_timeout=3&sslmode=require", B::PostgreSQL, "", "127.0.0.1",
             5432, "u", "p@ss", "my db", 3},
-        {"postgresql://localhost", B::None, "", "", 0, "", "", "", 0},                // no database
-        {"postgresql://h/db?connect_timeout=0", B::None, "", "", 0, "", "", "", 0},   // out of range
-        {"postgresql://h/db?host=evil", B::None, "", "", 0, "", "", "", 0},           // unknown option
-        {"postgresql://h/db?statement_timeout=0", B::None, "", "", 0, "", "", "", 0}, // out of range
-        {"postgresql://h/db?statement_timeout=ten", B::None, "", "", 0, "", "", "", 0},
-        {"postgresql://h/db?sslmode=require%20host%3Devil", B::None, "", "", 0, "", "", "", 0}, // not a plain word
-        {"mysql://h/db", B::None, "", "", 0, "", "", "", 0},
-        {"sqlite:", B::None, "", "", 0, "", "", "", 0},
-        {"", B::None, "", "", 0, "", "", "", 0},
     };
     for (const Case& c : cases) {
         ZWLoggerUrl url;
         QString error;
-        const bool ok = url.Parse(QString::fromUtf8(c.text), &error);
-        EXPECT_EQ(ok, c.backend != B::None) << c.text;
-        if (!ok) {
-            EXPECT_FALSE(error.isEmpty()) << c.text;
-            continue;
-        }
+        ASSERT_TRUE(url.Parse(QString::fromUtf8(c.text), &error)) << c.text << ": " << error.toStdString();
         EXPECT_EQ(url.backend(), c.backend) << c.text;
         EXPECT_EQ(url.path(), QString::fromUtf8(c.path)) << c.text;
         EXPECT_EQ(url.host(), QString::fromUtf8(c.host)) << c.text;
@@ -56,8 +44,19 @@ TEST(LoggerUrl, Forms)
             EXPECT_EQ(url.port(), c.port) << c.text;
             EXPECT_EQ(url.connectTimeout(), c.timeout) << c.text;
             EXPECT_EQ(url.statementTimeout(), 120) << c.text; // every query bounded by default
-            EXPECT_FALSE(url.Display().contains(QStringLiteral("p@ss")));
+            EXPECT_FALSE(url.Display().contains(u"p@ss"_s));
         }
+    }
+    // No database, a timeout out of range or no number, an option that is
+    // unknown or no plain word, another back end, nothing.
+    for (const char* text :
+        {"postgresql://localhost", "postgresql://h/db?connect_timeout=0", "postgresql://h/db?host=evil",
+            "postgresql://h/db?statement_timeout=0", "postgresql://h/db?statement_timeout=ten",
+            "postgresql://h/db?sslmode=require%20host%3Devil", "mysql://h/db", "sqlite:", ""}) {
+        ZWLoggerUrl url;
+        QString error;
+        EXPECT_FALSE(url.Parse(QString::fromUtf8(text), &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
     }
 }
 
