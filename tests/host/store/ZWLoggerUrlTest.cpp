@@ -7,45 +7,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// What a parsed URL names, in one line.
+QString Described(const ZWLoggerUrl& url)
+{
+    const QString server = u"%1:%2@%3/%4"_s.arg(url.user(), url.password(), url.host(), url.database());
+    if (url.backend() == ZWLoggerUrl::Backend::SQLite)
+        return u"file "_s + url.path() + (server == u":@/"_s ? QString() : u" "_s + server);
+    return u"%1 port %2 timeouts %3 %4"_s.arg(server + url.path())
+        .arg(url.port())
+        .arg(url.connectTimeout())
+        .arg(url.statementTimeout());
+}
+
 TEST(LoggerUrl, Forms)
 {
-    using B = ZWLoggerUrl::Backend;
-    struct Case
-    {
-        const char* text;
-        B backend;
-        const char* path;
-        const char* host;
-        int port;
-        const char* user;
-        const char* password;
-        const char* database;
-        int timeout;
-    } cases[] = {
-        {"sqlite:/var/lib/zw/logger.sqlite", B::SQLite, "/var/lib/zw/logger.sqlite", "", 5432, "", "", "", 10},
-        {"sqlite:///abs/x.db", B::SQLite, "/abs/x.db", "", 5432, "", "", "", 10},
-        {"SQLITE:rel/x.db", B::SQLite, "rel/x.db", "", 5432, "", "", "", 10},
-        {"data/logger.sqlite", B::SQLite, "data/logger.sqlite", "", 5432, "", "", "", 10},
-        {"postgresql://zw@db.example:6543/energy", B::PostgreSQL, "", "db.example", 6543, "zw", "", "energy", 10},
-        {"postgres://u:p%40ss@127.0.0.1/my%20db?connect_timeout=3&sslmode=require", B::PostgreSQL, "", "127.0.0.1",
-            5432, "u", "p@ss", "my db", 3},
+    // Every query is bounded: 120 s unless the URL says otherwise.
+    const std::pair<const char*, const char*> cases[] = {
+        {"sqlite:/var/lib/zw/logger.sqlite", "file /var/lib/zw/logger.sqlite"},
+        {"sqlite:///abs/x.db", "file /abs/x.db"},
+        {"SQLITE:rel/x.db", "file rel/x.db"},
+        {"data/logger.sqlite", "file data/logger.sqlite"},
+        {"postgresql://zw@db.example:6543/energy", "zw:@db.example/energy port 6543 timeouts 10 120"},
+        {"postgres://u:p%40ss@127.0.0.1/my%20db?connect_timeout=3&sslmode=require",
+            "u:p@ss@127.0.0.1/my db port 5432 timeouts 3 120"},
     };
-    for (const Case& c : cases) {
+    for (const auto& [text, described] : cases) {
         ZWLoggerUrl url;
         QString error;
-        ASSERT_TRUE(url.Parse(QString::fromUtf8(c.text), &error)) << c.text << ": " << error.toStdString();
-        EXPECT_EQ(url.backend(), c.backend) << c.text;
-        EXPECT_EQ(url.path(), QString::fromUtf8(c.path)) << c.text;
-        EXPECT_EQ(url.host(), QString::fromUtf8(c.host)) << c.text;
-        EXPECT_EQ(url.user(), QString::fromUtf8(c.user)) << c.text;
-        EXPECT_EQ(url.password(), QString::fromUtf8(c.password)) << c.text;
-        EXPECT_EQ(url.database(), QString::fromUtf8(c.database)) << c.text;
-        if (c.backend == B::PostgreSQL) {
-            EXPECT_EQ(url.port(), c.port) << c.text;
-            EXPECT_EQ(url.connectTimeout(), c.timeout) << c.text;
-            EXPECT_EQ(url.statementTimeout(), 120) << c.text; // every query bounded by default
-            EXPECT_FALSE(url.Display().contains(u"p@ss"_s));
-        }
+        ASSERT_TRUE(url.Parse(QString::fromUtf8(text), &error)) << text << ": " << error.toStdString();
+        EXPECT_EQ(Described(url), QString::fromUtf8(described));
+        EXPECT_FALSE(url.Display().contains(u"p@ss"_s));
     }
     // No database, a timeout out of range or no number, an option that is
     // unknown or no plain word, another back end, nothing.
